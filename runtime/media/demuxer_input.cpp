@@ -51,6 +51,12 @@ int DemuxerInput::checkInterrupt(void* opaque) {
     return static_cast<DemuxerInput*>(opaque)->interrupted() ? 1 : 0;
 }
 
+void DemuxerInput::readOn() {
+    endHeld_ = false;
+    // FFmpeg's own note of the end, which would fail a short move forward past it.
+    if (context_) context_->eof_reached = 0;
+}
+
 void DemuxerInput::hide(std::int64_t offset) {
     // Mostly met in order, so mostly added at the end.
     hidden_.insert(std::upper_bound(hidden_.begin(), hidden_.end(), offset), offset);
@@ -63,9 +69,14 @@ int DemuxerInput::read(void* opaque, std::uint8_t* buf, int size) {
         self.cutAt_ = self.pos_;
         return AVERROR_EOF;
     }
+    if (self.endHeld_) return AVERROR_EOF;
     const std::int64_t n = self.source_->readAt(self.pos_, buf, size);
     if (n < 0) return AVERROR(EIO);
-    if (n == 0) return AVERROR_EOF;
+    if (n == 0) {
+        self.endedAt_ = self.pos_;
+        self.endHeld_ = true;
+        return AVERROR_EOF;
+    }
     // Only the hidden bytes this read covers are looked at: a file may hide thousands.
     for (auto at = std::lower_bound(self.hidden_.begin(), self.hidden_.end(), self.pos_);
          at != self.hidden_.end() && *at < self.pos_ + n; ++at)
@@ -140,18 +151,20 @@ void DemuxerInput::rewriteExtendedTagsIn(std::uint8_t* buf, std::int64_t n) cons
 
 std::int64_t DemuxerInput::seek(void* opaque, std::int64_t offset, int whence) {
     auto& self = *static_cast<DemuxerInput*>(opaque);
-    const std::int64_t size = self.source_->size();
     whence &= ~AVSEEK_FORCE;
-    if (whence == AVSEEK_SIZE) return size;
+    // Asked again when the demuxer would read past the size it knows: the file may have
+    // grown since.
+    if (whence == AVSEEK_SIZE) return self.source_->refreshSize();
     std::int64_t to = offset;
     if (whence == SEEK_CUR)
         to = self.pos_ + offset;
     else if (whence == SEEK_END)
-        to = size + offset;
+        to = self.source_->refreshSize() + offset;
     else if (whence != SEEK_SET)
         return AVERROR(EINVAL);
     if (to < 0) return AVERROR(EINVAL);
     self.pos_ = to;
+    self.endHeld_ = false;
     return to;
 }
 

@@ -2,6 +2,8 @@
 //  - gives up at once when the owner says so (a new file, close, the stream's end),
 //  - ends the data when the demuxer has read too far without giving a packet (a scan for
 //    the next tag through junk or a long run of zeros), saying where, and
+//  - keeps the end of a file still being written where the demuxer met it until it is
+//    moved, saying whether the file has grown since,
 //  - can hide single bytes from the demuxer (it sees 0 there), and
 //  - can show Flash Video's extended tags of pictures and of sound in layouts the demuxer
 //    passes through (see flv_added_codecs.h and flv_added_sound.h).
@@ -48,6 +50,13 @@ public:
     // Where the data was ended for a scan gone too far, when it was since the last packet.
     std::optional<std::int64_t> cutAt() const { return cutAt_; }
     bool interrupted() const { return interrupted_ && interrupted_(); }
+    // Whether the source holds bytes past where the demuxer last met its end: the file is
+    // being written (a download, a recording) and grew since. False when it never met it.
+    bool grewSinceEnd() { return endedAt_ && source_->refreshSize() > *endedAt_; }
+    // Once the demuxer met the end, its reads end there, however the file grows, until it
+    // seeks or its owner moves it: what it made of a tag cut short by the end is not to be
+    // read on from. Called before a move, which may then read past that end.
+    void readOn();
     // The byte at this offset reads as 0.
     void hide(std::int64_t offset);
     // Flash Video files put one after another: the headers of the later ones are hidden
@@ -70,6 +79,8 @@ private:
     std::int64_t scanLimit_ = 0;
     std::int64_t scanned_ = 0;
     std::optional<std::int64_t> cutAt_;
+    std::optional<std::int64_t> endedAt_;
+    bool endHeld_ = false;
     std::vector<std::int64_t> hidden_; // sorted
     bool hidesJoinedHeaders_ = false;
     bool rewritesExtendedVideo_ = false;

@@ -98,4 +98,12 @@ std::optional<std::int64_t> findFlvTagsFrom(MediaSource& source, std::int64_t fr
     return std::nullopt;
 }
 
+std::optional<std::int64_t> flvTagEnd(MediaSource& source, std::int64_t at) {
+    TagHeader header{};
+    if (at < 0 || !readExactly(source, at, header.data(), kTagHeaderSize) ||
+        !mayBeTagHeader(header.data()))
+        return std::nullopt;
+    return at + kTagHeaderSize + be24(header.data() + 1) + kTrailerSize;
+}
+
 } // namespace zimo::media

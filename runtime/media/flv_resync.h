@@ -20,4 +20,8 @@ inline constexpr std::int64_t kMaxFlvTagSpan = 11 + 0xffffff + 4;
 std::optional<std::int64_t> findFlvTagsFrom(MediaSource& source, std::int64_t from,
                                             const std::function<bool()>& interrupted);
 
+// Where the tag whose header lies at `at` ends, the size repeated after it included, by the
+// size its header gives; nothing when no tag's header lies there.
+std::optional<std::int64_t> flvTagEnd(MediaSource& source, std::int64_t at);
+
 } // namespace zimo::media

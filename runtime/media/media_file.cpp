@@ -155,16 +155,26 @@ bool MediaFile::Impl::readFrame() {
         av_packet_unref(packet.get());
         if (av_read_frame(fmt.get(), packet.get()) >= 0) {
             input->packetTaken();
+            if (packet->pos >= 0) lastTagAt = packet->pos;
             return true;
         }
-        const std::optional<std::int64_t> cut = input->cutAt();
-        if (!cut) return false;
-        // The demuxer read twice the largest tag since its last packet or move: looking from
-        // one largest tag back leaves out no tag it may have been in the middle of. Each look
-        // starts past where the last one found tags, whatever the demuxer did there.
-        const std::optional<std::int64_t> resume =
-            findFlvTagsFrom(input->source(), std::max(*cut - kMaxFlvTagSpan, lookFrom),
-                            [this] { return input->interrupted(); });
+        std::int64_t from = 0;
+        if (const std::optional<std::int64_t> cut = input->cutAt()) {
+            // The demuxer read twice the largest tag since its last packet or move: looking
+            // from one largest tag back leaves out no tag it may have been in the middle of.
+            from = *cut - kMaxFlvTagSpan;
+        } else if (followsGrowth && lastTagAt && input->grewSinceEnd()) {
+            // The file was written on since the demuxer met its end: its tags go on after
+            // the last one read, a tag that was cut short by that end (and dropped) first.
+            const std::optional<std::int64_t> end = flvTagEnd(input->source(), *lastTagAt);
+            if (!end) return false;
+            from = *end;
+        } else {
+            return false;
+        }
+        // Each look starts past where the last one found tags, whatever the demuxer did there.
+        const std::optional<std::int64_t> resume = findFlvTagsFrom(
+            input->source(), std::max(from, lookFrom), [this] { return input->interrupted(); });
         if (!resume || !seekInput(-1, *resume, AVSEEK_FLAG_BYTE)) return false;
         lookFrom = *resume + 1;
     }
@@ -396,6 +406,10 @@ std::unique_ptr<MediaFile> MediaFile::open(std::unique_ptr<MediaSource> source,
     raw->interrupt_callback = input.interruptCallback();
     raw->io_open = refuseOpen;
     raw->probesize = kFlvSetupSearchBytes;
+    // A Flash Video tag cut short by the end of the data is not decoded: what it holds is
+    // lost anyway (a broken picture that later ones would build on), and a file still being
+    // written brings it whole later.
+    if (flv) raw->flags |= AVFMT_FLAG_DISCARD_CORRUPT;
     if (avformat_open_input(&raw, "", format, nullptr) < 0) return nullptr; // frees raw
     impl->fmt.reset(raw);
     if (avformat_find_stream_info(raw, nullptr) < 0 || input.interrupted()) return nullptr;
@@ -429,6 +443,7 @@ std::unique_ptr<MediaFile> MediaFile::open(std::unique_ptr<MediaSource> source,
     impl->leadIndex = impl->videoIndex >= 0 ? impl->videoIndex : impl->audioIndex;
     impl->chooseOrigin();
     impl->closesGaps = flv;
+    impl->followsGrowth = flv;
     input.packetTaken();
     if (flv) impl->placeReadAhead(avio_tell(raw->pb));
 

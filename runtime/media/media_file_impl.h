@@ -62,6 +62,11 @@ struct MediaFile::Impl {
     MediaInfo info;
     Options options; // the decoders' part of what the file was opened with
     std::optional<AmfValue> metadata;
+    // Flash Video: a file still being written (a download, a recording) is read on as far
+    // as it has grown when the demuxer reaches its end.
+    bool followsGrowth = false;
+    // Where the tag of the last packet the demuxer gave since it was last moved starts.
+    std::optional<std::int64_t> lastTagAt;
     bool inputEnded = false;        // demuxer at its end, decoders told to drain
     bool videoFlushPending = false; // the demuxer ended; the video decoder is yet to be told
     bool audioFlushPending = false; // and the sound decoder
@@ -139,7 +144,8 @@ struct MediaFile::Impl {
     bool readPacket(PacketPtr& out);
     // The demuxer's next packet of any stream into `packet`. A stretch longer than the
     // demuxer may read through without one (see DemuxerInput) is passed over to where tags
-    // start again. False at the end of the input, as for readNext.
+    // start again, and the end of a file still being written is read past as far as it has
+    // grown. False at the end of the input, as for readNext.
     bool readFrame();
 
     // The packets the demuxer read ahead to learn the streams, up to `end`, are placed on

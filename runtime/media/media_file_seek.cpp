@@ -15,8 +15,10 @@ bool MediaFile::Impl::seekBackTo(double at) {
 // for another: what it read was its own search, not a scan through junk to the next
 // packet, so the allowance for such a scan starts afresh after every move.
 bool MediaFile::Impl::seekInput(int stream, std::int64_t to, int flags) {
+    input->readOn(); // a move near the end may read there, as far as the file has grown
     const bool moved = av_seek_frame(fmt.get(), stream, to, flags) >= 0;
     input->packetTaken();
+    lastTagAt.reset();
     return moved;
 }
 
@@ -50,10 +52,12 @@ bool MediaFile::Impl::seekToStart() {
     if (!(fmt->iformat->flags & AVFMT_NO_BYTE_SEEK)) return seekInput(-1, 0, AVSEEK_FLAG_BYTE);
     const std::int64_t first = toTicks(origin, fmt->streams[leadIndex]->time_base);
     if (seekInput(leadIndex, first, AVSEEK_FLAG_BACKWARD)) return true;
+    input->readOn();
     const bool moved =
         avformat_seek_file(fmt.get(), leadIndex, std::numeric_limits<std::int64_t>::min(), first,
                            std::numeric_limits<std::int64_t>::max(), 0) >= 0;
     input->packetTaken(); // as after any move
+    lastTagAt.reset();
     return moved;
 }
 

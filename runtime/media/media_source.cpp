@@ -3,6 +3,7 @@
 #include <zimo/file_name_text.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,8 +36,14 @@ public:
     bool isOpen() const { return fd_ >= 0; }
 
     std::int64_t size() const override { return size_; }
+    std::int64_t refreshSize() override {
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = st.st_size;
+        return size_;
+    }
     std::int64_t readAt(std::int64_t offset, std::uint8_t* out, std::int64_t n) override {
         if (offset < 0 || n < 0) return -1;
+        if (n > size_ - offset) refreshSize();
         if (offset >= size_) return 0;
         const auto count = static_cast<std::size_t>(std::min(n, size_ - offset));
         for (;;) {

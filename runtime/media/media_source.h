@@ -1,5 +1,7 @@
 // The bytes of a media file, read at any offset: a local file, or a block of memory
-// (fuzzing, tests). Not thread-safe; a source belongs to one thread at a time.
+// (fuzzing, tests). A file may still be being written (a download, a recording): what is
+// written while it is read is read too. Not thread-safe; a source belongs to one thread at
+// a time.
 #pragma once
 
 #include <QString>
@@ -18,7 +20,10 @@ public:
     static std::unique_ptr<MediaSource> fromMemory(std::span<const std::uint8_t> bytes);
 
     virtual ~MediaSource() = default;
+    // The size when last looked at: on opening, and whenever a read reached that end.
     virtual std::int64_t size() const = 0;
+    // Looks again at the size, which a file being written grows to.
+    virtual std::int64_t refreshSize() { return size(); }
     // Up to n bytes from offset into out: the count, 0 at or past the end, -1 on error.
     virtual std::int64_t readAt(std::int64_t offset, std::uint8_t* out, std::int64_t n) = 0;
     // Where the next stretch the file system keeps of the file starts, at or after offset:

@@ -1,7 +1,8 @@
 // Flash Video with a stretch that holds no tags, longer than the demuxer reads through
 // looking for the next one: the parts of a download not yet written (a hole, or zeros),
 // a stretch overwritten, or a long run of script data no one reads. The tags after it play,
-// and a seek beyond it lands there.
+// and a seek beyond it lands there. And a file still being written while it plays (a
+// download, a recording), which ends, when read, wherever its writer is.
 #include "media/flv_resync.h"
 #include "media/media_file.h"
 #include "media/picture_converter.h"
@@ -120,6 +121,53 @@ TEST(DamagedFile, TagsAfterAStretchWithoutAnyPlayAndSeeksLandBeyondIt) {
         EXPECT_EQ(pictureNumbers(*file), seekedTo);
         QFile::remove(path);
     }
+}
+
+// What is written to a file after it was opened plays, wherever the writer had stopped:
+// between tags, or in the middle of one, read before the rest came or not.
+TEST(DamagedFile, AFileWrittenWhileItPlaysPlaysToWhereItIsWritten) {
+    const QByteArray clip = readFile(numberedClip(Codecs::Flv1Mp3, Layout::Flv));
+    const std::vector<qsizetype> tags = tagOffsets(clip);
+    const auto picture = std::find_if(tags.begin(), tags.end(), [&](qsizetype t) {
+        return clip[t] == 9 && tagTime(clip, t) >= 1000;
+    });
+    ASSERT_NE(picture, tags.end());
+    const qsizetype at = *picture;
+    const struct {
+        const char* where;
+        qsizetype cut;
+    } cuts[] = {
+        {"between tags", at},
+        {"in a tag's header", at + 5},
+        {"in its body", at + tagLength(clip, at) / 2},
+        {"in the size after it", at + tagLength(clip, at) - 2},
+    };
+    const QString path = scratchPath(QStringLiteral("growing.flv"));
+    for (const auto& cut : cuts) {
+        // The rest comes once the file is open, or once its first part has been decoded.
+        for (const int readFirst : {0, 20}) {
+            SCOPED_TRACE(testing::Message() << cut.where << ", " << readFirst << " pictures read");
+            ASSERT_TRUE(writeFile(path, clip.left(cut.cut)));
+            auto file = MediaFile::open(path);
+            ASSERT_TRUE(file);
+            PictureConverter converter;
+            std::vector<int> seen;
+            while (int(seen.size()) < readFirst) {
+                const MediaFile::Item item = file->next();
+                ASSERT_NE(item.kind, MediaFile::Item::Kind::End);
+                if (item.kind == MediaFile::Item::Kind::Video)
+                    seen.push_back(pictureNumber(converter.convert(item.frame.get())));
+            }
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::Append));
+            ASSERT_EQ(out.write(clip.mid(cut.cut)), clip.size() - cut.cut);
+            out.close();
+            const std::vector<int> rest = pictureNumbers(*file);
+            seen.insert(seen.end(), rest.begin(), rest.end());
+            EXPECT_EQ(seen, numbersFrom(0, 49));
+        }
+    }
+    QFile::remove(path);
 }
 
 // Where the search finds tags start again: a tag whose size follows it, then another or
