@@ -24,6 +24,9 @@ constexpr double kEndSlack = 0.1;
 constexpr double kSoundGapSeconds = 0.05;
 // How many times a seek that found no picture before the end is tried further back.
 constexpr int kMaxRetreats = 8;
+// How far past what has been decoded the length of a file being written is put, each time
+// playing it goes past the length it had.
+constexpr double kGrowthStep = 1.0;
 
 // Metadata for containers other than Flash Video, and for Flash Video without its own:
 // what their headers give.
@@ -145,6 +148,7 @@ void DecodeWorker::openFile(const QString& path, double target) {
     }
     file_ = std::move(file);
     sounds_.reset();
+    lengthFollowed_ = false;
     if (target > 0) file_->seek(target);
     startAt(target);
 }
@@ -212,6 +216,7 @@ void DecodeWorker::step() {
         onEnd();
         return;
     }
+    followGrowth();
     // A seek whose pictures ran out before its time shows the last of them; the sound
     // after it then plays as the device takes it. One that found none looks further back,
     // or, with none anywhere behind it (every picture damaged), is done without a picture,
@@ -362,6 +367,29 @@ void DecodeWorker::onEnd() {
     const double duration = file_->info().duration;
     if (duration > end && duration - end <= file_->info().startOffset + kEndSlack) end = duration;
     s_.endPos = end;
+    // A file that was followed as it was written ends where its writer had got to.
+    if (lengthFollowed_ && decodedSinceStart_ && end < duration) reportDurationLocked(end);
+}
+
+// A file written while it plays (a recording, a download) grows past the length it had when
+// opened. Once what is decoded goes past that length, the length is put a step beyond it,
+// and reported again as the metadata's duration (so a second or so apart): the position
+// stays within it and seeks reach as far as the file has been written.
+void DecodeWorker::followGrowth() {
+    const double duration = file_->info().duration;
+    if (!std::isfinite(duration) || maxEnd_ <= duration || !file_->grown()) return;
+    lengthFollowed_ = true;
+    std::lock_guard lock(s_.mutex);
+    reportDurationLocked(maxEnd_ + kGrowthStep);
+}
+
+void DecodeWorker::reportDurationLocked(double seconds) {
+    file_->setDuration(seconds);
+    if (s_.fileGen != fileGen_) return;
+    s_.duration = seconds;
+    if (!s_.metadata || !s_.metadata->find(QStringLiteral("duration"))) return;
+    s_.metadata->set(QStringLiteral("duration"), AmfValue::number(seconds));
+    s_.workerReportLocked(Report::metaData(*s_.metadata));
 }
 
 void DecodeWorker::deliver(double pts, const AVFrame* frame, bool standIn) {

@@ -32,6 +32,8 @@ private:
     void onVideo(MediaFile::Item item);
     void onAudio(MediaFile::Item item);
     void onEnd();
+    void followGrowth();
+    void reportDurationLocked(double seconds);
     void finishSeek();
     bool lookFurtherBack();
     void deliver(double pts, const AVFrame* frame, bool standIn = false);
@@ -56,7 +58,8 @@ private:
     bool readySent_ = false;
     FramePtr candidate_; // newest picture not yet due for delivery
     double candidatePts_ = 0;
-    double maxEnd_ = 0; // end time of the latest decoded frame since the last start
+    double maxEnd_ = 0;           // end time of the latest decoded frame since the last start
+    bool lengthFollowed_ = false; // the file's duration was moved on as it grew
     bool decodedSinceStart_ = false;
     bool picturedSinceStart_ = false; // a picture decoded since the last start
     int retreats_ = 0;                // seeks further back for a seek that found no picture

@@ -331,6 +331,14 @@ const MediaInfo& MediaFile::info() const {
     return d->info;
 }
 
+bool MediaFile::grown() const {
+    return d->input->source().size() > d->openedSize;
+}
+
+void MediaFile::setDuration(double seconds) {
+    d->info.duration = seconds;
+}
+
 const std::optional<AmfValue>& MediaFile::flvMetadata() const {
     return d->metadata;
 }
@@ -444,6 +452,7 @@ std::unique_ptr<MediaFile> MediaFile::open(std::unique_ptr<MediaSource> source,
     impl->chooseOrigin();
     impl->closesGaps = flv;
     impl->followsGrowth = flv;
+    impl->openedSize = input.source().size();
     input.packetTaken();
     if (flv) impl->placeReadAhead(avio_tell(raw->pb));
 

@@ -76,6 +76,11 @@ public:
     MediaFile& operator=(const MediaFile&) = delete;
 
     const MediaInfo& info() const;
+    // Whether the file has grown since it was opened: it is being written while it plays (a
+    // recording, a download), and is longer than its duration said then.
+    bool grown() const;
+    // Sets the duration that seeks are kept within, for a file that grew.
+    void setDuration(double seconds);
     // The onMetaData object of a Flash Video file, when it has one.
     const std::optional<AmfValue>& flvMetadata() const;
     // The size a decoded picture of the file shows at: its pixels' shape and its turn

@@ -65,6 +65,7 @@ struct MediaFile::Impl {
     // Flash Video: a file still being written (a download, a recording) is read on as far
     // as it has grown when the demuxer reaches its end.
     bool followsGrowth = false;
+    std::int64_t openedSize = 0; // the file's size once it was open
     // Where the tag of the last packet the demuxer gave since it was last moved starts.
     std::optional<std::int64_t> lastTagAt;
     bool inputEnded = false;        // demuxer at its end, decoders told to drain

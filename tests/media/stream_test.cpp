@@ -300,6 +300,52 @@ TEST_F(StreamTest, ASeekPastWhereAFileCutShortEndsShowsItsLastPicture) {
     }
 }
 
+// A recording still being written: its metadata knew no length, and the length found on
+// opening is what had been written then. Playing goes on with what is written later, its
+// length following, reported again as the metadata's duration, so that the position stays
+// within it; at the end it is where the writing had got to, and seeks reach that far.
+TEST_F(StreamTest, AFileWrittenWhileItPlaysHasItsLengthFollowIt) {
+    QByteArray clip = readFile(numberedClip(Codecs::Flv1Mp3, Layout::Flv));
+    ASSERT_TRUE(patchNumber(clip, "duration", 0));
+    const std::vector<qsizetype> tags = tagOffsets(clip);
+    const auto second = std::find_if(tags.begin(), tags.end(),
+                                     [&](qsizetype t) { return tagTime(clip, t) >= 1000; });
+    ASSERT_NE(second, tags.end());
+    const QString path = scratchPath(QStringLiteral("recording.flv"));
+    ASSERT_TRUE(writeFile(path, clip.left(*second)));
+    stream.play(path);
+    settle();
+    ASSERT_NE(metadata(), nullptr);
+    double duration = metadata()->find("duration")->toNumber();
+    EXPECT_LE(duration, 1.05);
+
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::Append));
+    ASSERT_EQ(out.write(clip.mid(*second)), clip.size() - *second);
+    out.close();
+    int reported = 0;
+    std::size_t seen = reports.size();
+    for (int i = 0; i < 100 && count(status::PlayStop) == 0; ++i) {
+        advance(40);
+        for (; seen < reports.size(); ++seen)
+            if (reports[seen].kind == Report::Kind::MetaData) {
+                duration = reports[seen].metadata.find("duration")->toNumber();
+                ++reported;
+            }
+        EXPECT_LE(stream.time(), duration);
+    }
+    EXPECT_EQ(count(status::PlayStop), 1);
+    EXPECT_NEAR(stream.time(), 2.0, 0.05);
+    // Moved on a second at a time, not with every picture, and last to the end.
+    EXPECT_GE(reported, 2);
+    EXPECT_LE(reported, 4);
+    EXPECT_DOUBLE_EQ(duration, stream.time());
+
+    stream.seek(1.6);
+    settle();
+    EXPECT_DOUBLE_EQ(stream.time(), 1.6);
+}
+
 TEST_F(StreamTest, PauseTogglesAndHoldsThePosition) {
     const QString path = clipPath(Clip::Flv1VideoOnly);
     const auto reference = referencePictures(path);
