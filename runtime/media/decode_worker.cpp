@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -27,6 +28,11 @@ constexpr int kMaxRetreats = 8;
 // How far past what has been decoded the length of a file being written is put, each time
 // playing it goes past the length it had.
 constexpr double kGrowthStep = 1.0;
+// A file that grew while it played, and was written to within this long, is waited on at the
+// end of what has been written (a recording's writer may put out its data this far apart);
+// how often it is looked at meanwhile.
+constexpr double kWriterPauseSeconds = 10.0;
+constexpr auto kWritesPoll = std::chrono::milliseconds(100);
 
 // Metadata for containers other than Flash Video, and for Flash Video without its own:
 // what their headers give.
@@ -73,6 +79,12 @@ void DecodeWorker::run() {
             notifyOwner(lock, newsBefore);
             continue;
         }
+        if (awaitingWrites_) {
+            const std::uint64_t newsBefore = s_.news;
+            const bool goesOn = lookForWrites(lock);
+            notifyOwner(lock, newsBefore);
+            if (goesOn) continue;
+        }
         // Nothing to do until the owner asks for something or room appears: the owner
         // takes a picture, or the device takes sound.
         const std::uint64_t room = s_.roomEvents;
@@ -81,10 +93,14 @@ void DecodeWorker::run() {
         s_.workerKicks = s_.kicks;
         s_.workerWaiting = true;
         s_.workerIdle.notify_all();
-        s_.wakeWorker.wait(lock, [&] {
+        const auto woken = [&] {
             return s_.quit || s_.command != PlaybackState::Command::None ||
                    s_.kicks != s_.workerKicks || s_.roomEvents != room;
-        });
+        };
+        if (awaitingWrites_)
+            s_.wakeWorker.wait_for(lock, kWritesPoll, woken);
+        else
+            s_.wakeWorker.wait(lock, woken);
         s_.workerWaiting = false;
     }
 }
@@ -369,6 +385,52 @@ void DecodeWorker::onEnd() {
     s_.endPos = end;
     // A file that was followed as it was written ends where its writer had got to.
     if (lengthFollowed_ && decodedSinceStart_ && end < duration) reportDurationLocked(end);
+    // Its writer may be at it still: playing holds at that end while more may come.
+    awaitingWrites_ = file_->grown() && file_->writtenWithin(kWriterPauseSeconds);
+    s_.awaitingWrites = awaitingWrites_;
+    emptyReported_ = false;
+    sizeAtEnd_ = file_->readingEnd();
+}
+
+// Once playing has reached the end of a file being written, reading goes on from there as
+// soon as more is written (as after a seek there: from the key frame before it); once the
+// file has not been written to for a while, the end is the file's, and reported. Whether
+// the loop is to go on at once (playing goes on, or a command came meanwhile).
+bool DecodeWorker::lookForWrites(std::unique_lock<std::mutex>& lock) {
+    if (!file_ || s_.posGen != posGen_ || !s_.awaitingWrites) {
+        awaitingWrites_ = false;
+        return false;
+    }
+    if (s_.positionLocked(clock_.nowUs()) < s_.endPos) return false; // still playing
+    if (!emptyReported_) {
+        emptyReported_ = true;
+        s_.workerReportLocked(Report::status(status::BufferEmpty));
+    }
+    lock.unlock();
+    const bool more = file_->writtenSize() > sizeAtEnd_;
+    const bool writing = more || file_->writtenWithin(kWriterPauseSeconds);
+    lock.lock();
+    if (s_.command != PlaybackState::Command::None || s_.posGen != posGen_) return true;
+    if (!writing) {
+        awaitingWrites_ = s_.awaitingWrites = false;
+        ++s_.news; // the owner reports the end
+        return false;
+    }
+    if (!more) return false;
+    const double at = s_.endPos;
+    posGen_ = ++s_.posGen;
+    s_.clearFramesLocked();
+    s_.ready = false;
+    s_.waitingForSound = false;
+    s_.inputDone = false;
+    s_.awaitingWrites = awaitingWrites_ = false;
+    s_.soundFrom = s_.soundTo = std::numeric_limits<double>::quiet_NaN();
+    s_.base = at;
+    lock.unlock();
+    file_->seek(at);
+    startAt(at);
+    lock.lock();
+    return true;
 }
 
 // A file written while it plays (a recording, a download) grows past the length it had when

@@ -34,6 +34,7 @@ private:
     void onEnd();
     void followGrowth();
     void reportDurationLocked(double seconds);
+    bool lookForWrites(std::unique_lock<std::mutex>& lock);
     void finishSeek();
     bool lookFurtherBack();
     void deliver(double pts, const AVFrame* frame, bool standIn = false);
@@ -60,6 +61,9 @@ private:
     double candidatePts_ = 0;
     double maxEnd_ = 0;           // end time of the latest decoded frame since the last start
     bool lengthFollowed_ = false; // the file's duration was moved on as it grew
+    bool awaitingWrites_ = false; // at the end of a file being written; more may come
+    bool emptyReported_ = false;  // and playing has reached it
+    std::int64_t sizeAtEnd_ = 0;  // how far reading it got
     bool decodedSinceStart_ = false;
     bool picturedSinceStart_ = false; // a picture decoded since the last start
     int retreats_ = 0;                // seeks further back for a seek that found no picture

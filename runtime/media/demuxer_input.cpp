@@ -53,6 +53,7 @@ int DemuxerInput::checkInterrupt(void* opaque) {
 
 void DemuxerInput::readOn() {
     endHeld_ = false;
+    endedAt_.reset();
     // FFmpeg's own note of the end, which would fail a short move forward past it.
     if (context_) context_->eof_reached = 0;
 }
@@ -165,6 +166,7 @@ std::int64_t DemuxerInput::seek(void* opaque, std::int64_t offset, int whence) {
     if (to < 0) return AVERROR(EINVAL);
     self.pos_ = to;
     self.endHeld_ = false;
+    self.endedAt_.reset();
     return to;
 }
 

@@ -50,8 +50,10 @@ public:
     // Where the data was ended for a scan gone too far, when it was since the last packet.
     std::optional<std::int64_t> cutAt() const { return cutAt_; }
     bool interrupted() const { return interrupted_ && interrupted_(); }
-    // Whether the source holds bytes past where the demuxer last met its end: the file is
-    // being written (a download, a recording) and grew since. False when it never met it.
+    // Where the demuxer met the end of the data since it was last moved, if it did.
+    std::optional<std::int64_t> endedAt() const { return endedAt_; }
+    // Whether the source holds bytes past that end: the file is being written (a download,
+    // a recording) and grew since. False when it met no end.
     bool grewSinceEnd() { return endedAt_ && source_->refreshSize() > *endedAt_; }
     // Once the demuxer met the end, its reads end there, however the file grows, until it
     // seeks or its owner moves it: what it made of a tag cut short by the end is not to be

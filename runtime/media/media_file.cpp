@@ -339,6 +339,19 @@ void MediaFile::setDuration(double seconds) {
     d->info.duration = seconds;
 }
 
+std::int64_t MediaFile::writtenSize() {
+    return d->input->source().refreshSize();
+}
+
+std::int64_t MediaFile::readingEnd() {
+    const std::optional<std::int64_t> met = d->input->endedAt();
+    return met ? *met : writtenSize();
+}
+
+bool MediaFile::writtenWithin(double seconds) const {
+    return d->input->source().writtenWithin(seconds);
+}
+
 const std::optional<AmfValue>& MediaFile::flvMetadata() const {
     return d->metadata;
 }

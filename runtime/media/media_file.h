@@ -81,6 +81,13 @@ public:
     bool grown() const;
     // Sets the duration that seeks are kept within, for a file that grew.
     void setDuration(double seconds);
+    // The size the file has been written to by now.
+    std::int64_t writtenSize();
+    // Where reading the file ended: where it met the end of what was written, or, when it
+    // stopped short of that, the size written by now.
+    std::int64_t readingEnd();
+    // Whether the file was written to within the last `seconds`.
+    bool writtenWithin(double seconds) const;
     // The onMetaData object of a Flash Video file, when it has one.
     const std::optional<AmfValue>& flvMetadata() const;
     // The size a decoded picture of the file shows at: its pixels' shape and its turn

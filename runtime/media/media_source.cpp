@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,14 @@ public:
         struct stat st {};
         if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = st.st_size;
         return size_;
+    }
+    bool writtenWithin(double seconds) const override {
+        struct stat st {};
+        timespec now{};
+        if (::fstat(fd_, &st) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+        const double ago = static_cast<double>(now.tv_sec - st.st_mtim.tv_sec) +
+                           static_cast<double>(now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
+        return ago < seconds; // a time ahead of the clock counts as just now
     }
     std::int64_t readAt(std::int64_t offset, std::uint8_t* out, std::int64_t n) override {
         if (offset < 0 || n < 0) return -1;

@@ -24,6 +24,9 @@ public:
     virtual std::int64_t size() const = 0;
     // Looks again at the size, which a file being written grows to.
     virtual std::int64_t refreshSize() { return size(); }
+    // Whether the file was written to within the last `seconds`: its writer may be at it
+    // still. Never for bytes in memory.
+    virtual bool writtenWithin(double /*seconds*/) const { return false; }
     // Up to n bytes from offset into out: the count, 0 at or past the end, -1 on error.
     virtual std::int64_t readAt(std::int64_t offset, std::uint8_t* out, std::int64_t n) = 0;
     // Where the next stretch the file system keeps of the file starts, at or after offset:

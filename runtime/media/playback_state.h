@@ -99,6 +99,9 @@ struct PlaybackState {
     bool inputDone = false; // everything up to the end is decoded
     double endPos = 0;      // where the file ends, once inputDone
     bool stopReported = false;
+    // The end met is where a file still being written had got to: playing holds there,
+    // unreported, while more may come.
+    bool awaitingWrites = false;
     // Where the sound of this position generation starts; NaN before any is decoded.
     double soundFrom = std::numeric_limits<double>::quiet_NaN();
     // Where the sound given to the device ends; NaN before any.

@@ -133,8 +133,8 @@ struct Stream::Impl {
             ++serial;
             followPictureSizeLocked(shown.shown);
         }
-        if (state.open && state.ready && state.inputDone && !state.stopReported &&
-            position >= state.endPos) {
+        if (state.open && state.ready && state.inputDone && !state.awaitingWrites &&
+            !state.stopReported && position >= state.endPos) {
             state.stopReported = true;
             state.reports.push_back(Report::status(status::PlayStop));
             state.reports.push_back(Report::status(status::BufferEmpty));
@@ -181,6 +181,7 @@ struct Stream::Impl {
         state.ready = false;
         state.waitingForSound = false;
         state.inputDone = false;
+        state.awaitingWrites = false;
         state.stopReported = false;
         state.soundFrom = std::numeric_limits<double>::quiet_NaN();
         state.soundTo = std::numeric_limits<double>::quiet_NaN();

@@ -9,6 +9,7 @@
 #include "clips.h"
 #include "flv_patch.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -302,44 +303,68 @@ TEST_F(StreamTest, ASeekPastWhereAFileCutShortEndsShowsItsLastPicture) {
 
 // A recording still being written: its metadata knew no length, and the length found on
 // opening is what had been written then. Playing goes on with what is written later, its
-// length following, reported again as the metadata's duration, so that the position stays
-// within it; at the end it is where the writing had got to, and seeks reach that far.
-TEST_F(StreamTest, AFileWrittenWhileItPlaysHasItsLengthFollowIt) {
+// length following it (reported again as the metadata's duration, so that the position
+// stays within it); it holds where the writing has got to while the file is still written
+// to, and ends there once it is not. Seeks reach as far as it was written.
+TEST_F(StreamTest, AFileWrittenWhileItPlaysIsFollowedToWhereItsWritingStops) {
     QByteArray clip = readFile(numberedClip(Codecs::Flv1Mp3, Layout::Flv));
     ASSERT_TRUE(patchNumber(clip, "duration", 0));
     const std::vector<qsizetype> tags = tagOffsets(clip);
-    const auto second = std::find_if(tags.begin(), tags.end(),
-                                     [&](qsizetype t) { return tagTime(clip, t) >= 1000; });
-    ASSERT_NE(second, tags.end());
+    const auto tagAt = [&](std::uint32_t ms) {
+        return *std::find_if(tags.begin(), tags.end(),
+                             [&](qsizetype t) { return tagTime(clip, t) >= ms; });
+    };
     const QString path = scratchPath(QStringLiteral("recording.flv"));
-    ASSERT_TRUE(writeFile(path, clip.left(*second)));
+    const auto writeUpTo = [&](qsizetype from, qsizetype to) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::Append));
+        ASSERT_EQ(out.write(clip.mid(from, to - from)), to - from);
+    };
+    ASSERT_TRUE(writeFile(path, clip.left(tagAt(1000))));
     stream.play(path);
     settle();
     ASSERT_NE(metadata(), nullptr);
     double duration = metadata()->find("duration")->toNumber();
     EXPECT_LE(duration, 1.05);
 
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::Append));
-    ASSERT_EQ(out.write(clip.mid(*second)), clip.size() - *second);
-    out.close();
     int reported = 0;
     std::size_t seen = reports.size();
-    for (int i = 0; i < 100 && count(status::PlayStop) == 0; ++i) {
-        advance(40);
-        for (; seen < reports.size(); ++seen)
-            if (reports[seen].kind == Report::Kind::MetaData) {
-                duration = reports[seen].metadata.find("duration")->toNumber();
-                ++reported;
-            }
-        EXPECT_LE(stream.time(), duration);
-    }
-    EXPECT_EQ(count(status::PlayStop), 1);
+    const auto playFor = [&](int steps) {
+        for (int i = 0; i < steps && count(status::PlayStop) == 0; ++i) {
+            advance(40);
+            for (; seen < reports.size(); ++seen)
+                if (reports[seen].kind == Report::Kind::MetaData) {
+                    duration = reports[seen].metadata.find("duration")->toNumber();
+                    ++reported;
+                }
+            EXPECT_LE(stream.time(), duration);
+        }
+    };
+    writeUpTo(tagAt(1000), tagAt(1500));
+    playFor(60); // well past what is written
+    EXPECT_EQ(count(status::PlayStop), 0);
+    EXPECT_EQ(count(status::BufferEmpty), 1);
+    EXPECT_NEAR(stream.time(), 1.5, 0.05);
+
+    writeUpTo(tagAt(1500), clip.size());
+    playFor(40);
+    EXPECT_EQ(count(status::PlayStop), 0);
+    EXPECT_EQ(count(status::BufferEmpty), 2);
     EXPECT_NEAR(stream.time(), 2.0, 0.05);
-    // Moved on a second at a time, not with every picture, and last to the end.
-    EXPECT_GE(reported, 2);
-    EXPECT_LE(reported, 4);
+    EXPECT_EQ(pictureNumber(stream.currentFrame()), 49);
+
+    { // the writer is done
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::Append));
+        ASSERT_TRUE(written.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                        QFileDevice::FileModificationTime));
+    }
+    playFor(1);
+    EXPECT_EQ(count(status::PlayStop), 1);
     EXPECT_DOUBLE_EQ(duration, stream.time());
+    // Moved on a second at a time, not with every picture, and to the end when it is met.
+    EXPECT_GE(reported, 2);
+    EXPECT_LE(reported, 6);
 
     stream.seek(1.6);
     settle();
