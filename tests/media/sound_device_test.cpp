@@ -4,6 +4,7 @@
 // Skips when pulseaudio is not installed.
 #include "media/stream.h"
 
+#include "../support/dies_with_test.h"
 #include "clips.h"
 #include "flv_patch.h"
 
@@ -48,6 +49,7 @@ public:
                               QStringLiteral("-L"), QStringLiteral("module-null-sink"),
                               QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix")});
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        dieWithTest(server_);
         server_.start();
         if (!server_.waitForStarted(5000)) return false;
         const QString socket = runtime + QStringLiteral("/pulse/native");
@@ -78,6 +80,7 @@ private:
     // small blocks, keeps it taking sound as a sound card does.
     bool keepSinkBusy(const QString& socket) {
         keeper_.setStandardInputFile(QStringLiteral("/dev/zero"));
+        dieWithTest(keeper_);
         keeper_.start(QStringLiteral("pacat"),
                       {QStringLiteral("--server"), QStringLiteral("unix:") + socket,
                        QStringLiteral("--playback"), QStringLiteral("--raw"),
@@ -109,6 +112,7 @@ public:
     bool start() {
         // Into a file: a pipe nobody reads while the test plays would fill and hold parec up.
         parec_.setStandardOutputFile(path_);
+        dieWithTest(parec_);
         parec_.start(QStringLiteral("parec"),
                      {QStringLiteral("--device=null.monitor"), QStringLiteral("--raw"),
                       QStringLiteral("--format=s16le"), QStringLiteral("--rate=8000"),

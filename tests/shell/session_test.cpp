@@ -4,6 +4,7 @@
 // and file: addresses play, the signals a session sends end the program as closing it
 // does, and closing at any moment after a file opened ends it with exit code 0.
 #include "../e2e/clip.h"
+#include "../support/dies_with_test.h"
 #include "program_run.h"
 
 #include <zimo/file_name_text.h>
@@ -140,6 +141,7 @@ public:
         env.insert("HOME", dir_.path());
         env.remove("PULSE_SERVER");
         server_.setProcessEnvironment(env);
+        zimo::dieWithTest(server_);
         server_.start(program, {"--daemonize=no", "--exit-idle-time=-1", "-n", "-L",
                                 "module-null-sink", "-L", "module-native-protocol-unix"});
         if (!server_.waitForStarted(5000)) return false;
